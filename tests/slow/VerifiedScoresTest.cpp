@@ -15,7 +15,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -37,18 +36,6 @@
 using Engine = ScoreDatabase::Engine;
 
 namespace {
-
-std::string MakeFolder() {
-    std::string folder = ::testing::TempDir() + "gobbit-verified-XXXXXX";
-    return mkdtemp(&folder[0]) ? folder : "";
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string Bytes(const Journal& j) {
     std::vector<std::uint8_t> b = EncodeJournal(j);
@@ -84,29 +71,14 @@ std::vector<VerifiedGame> Verified(const std::string& database) {
 
 }  // namespace
 
-class VerifiedScores : public ::testing::TestWithParam<Engine> {
-public:
-    void SetUp() override {
-        dir_ = MakeFolder();
-        ASSERT_FALSE(dir_.empty());
-        db_ = std::make_unique<ScoreDatabase>(GetParam(), dir_);
-        if (!db_->Missing().empty()) GTEST_SKIP() << "PostgreSQL tests skipped: " << db_->Missing();
-    }
-    void TearDown() override {
-        db_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::string dir_;
-    std::unique_ptr<ScoreDatabase> db_;
-};
+class VerifiedScores : public OnScoreEngine {};
 
 INSTANTIATE_TEST_SUITE_P(Engines, VerifiedScores, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          [](const auto& info) { return std::string(EngineName(info.param)); });
 
 TEST_P(VerifiedScores, OnlyReplayedGamesRankAndEachJournalCountsOnce) {
     ScoreServerProcess server(db_->Name(), dir_ + "/server.log");
-    ASSERT_NE(server.Port(), 0) << ReadFile(dir_ + "/server.log");
+    ASSERT_NE(server.Port(), 0) << ReadWholeFile(dir_ + "/server.log");
     const int port = server.Port();
 
     const Journal played = ShortGame(900);
@@ -193,7 +165,7 @@ TEST_P(VerifiedScores, OnlyReplayedGamesRankAndEachJournalCountsOnce) {
 
 TEST_P(VerifiedScores, AServerThatAcceptsUnverifiedScoresRanksClaimsAndMarksThem) {
     ScoreServerProcess server(db_->Name(), dir_ + "/server.log", 0, {"--accept-unverified"});
-    ASSERT_NE(server.Port(), 0) << ReadFile(dir_ + "/server.log");
+    ASSERT_NE(server.Port(), 0) << ReadWholeFile(dir_ + "/server.log");
     const Journal played = ShortGame(700);
     ASSERT_EQ(HttpFrom("127.0.0.1", server.Port(), "POST", JournalTarget("WANDERER", "Wanderer"), Bytes(played)), 200);
     // Below the verified game, and above it: each ranks where its score says.
@@ -223,7 +195,7 @@ TEST_P(VerifiedScores, AServerThatAcceptsUnverifiedScoresRanksClaimsAndMarksThem
 class AbusiveClients : public ::testing::Test {
 public:
     void SetUp() override {
-        dir_ = MakeFolder();
+        dir_ = MakeServerFolder();
         ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override {
@@ -242,7 +214,7 @@ TEST_F(AbusiveClients, OneAddressHoldingAThousandIdleConnectionsStopsNoOneElse) 
     setrlimit(RLIMIT_NOFILE, &raised);
 
     ScoreServerProcess server(dir_ + "/scores.db", dir_ + "/server.log");
-    ASSERT_NE(server.Port(), 0) << ReadFile(dir_ + "/server.log");
+    ASSERT_NE(server.Port(), 0) << ReadWholeFile(dir_ + "/server.log");
     const int port = server.Port();
 
     // 127.0.0.1 opens 1,024 connections that send nothing, and opens each
@@ -284,7 +256,7 @@ TEST_F(AbusiveClients, OneAddressHoldingAThousandIdleConnectionsStopsNoOneElse) 
 
 TEST_F(AbusiveClients, NewPlayersFromOneAddressAreCappedAndKnownOnesStillServed) {
     ScoreServerProcess server(dir_ + "/scores.db", dir_ + "/server.log");
-    ASSERT_NE(server.Port(), 0) << ReadFile(dir_ + "/server.log");
+    ASSERT_NE(server.Port(), 0) << ReadWholeFile(dir_ + "/server.log");
     const int port = server.Port();
 
     // One game for each made-up player, all from 127.0.0.3.
@@ -319,7 +291,7 @@ TEST_F(AbusiveClients, NewPlayersFromOneAddressAreCappedAndKnownOnesStillServed)
 TEST_F(AbusiveClients, TheDatabaseFileIsItsOwnersAloneAndRootIsGivenUp) {
     {
         ScoreServerProcess server(dir_ + "/scores.db", dir_ + "/server.log");
-        ASSERT_NE(server.Port(), 0) << ReadFile(dir_ + "/server.log");
+        ASSERT_NE(server.Port(), 0) << ReadWholeFile(dir_ + "/server.log");
         ASSERT_EQ(HttpFrom("127.0.0.1", server.Port(), "POST", JournalTarget("MODEST", "Modest"), Bytes(ShortGame(640))),
                   200);
         for (const char* file : {"/scores.db", "/scores.db-wal", "/scores.db-shm"}) {
@@ -330,27 +302,27 @@ TEST_F(AbusiveClients, TheDatabaseFileIsItsOwnersAloneAndRootIsGivenUp) {
         if (geteuid() == 0) {
             // Started as root: the server and its checkers run as nobody, and
             // a checker's memory is capped.
-            std::string status = ReadFile("/proc/" + std::to_string(server.Pid()) + "/status");
+            std::string status = ReadWholeFile("/proc/" + std::to_string(server.Pid()) + "/status");
             EXPECT_NE(status.find("\nUid:\t65534\t65534\t65534\t65534\n"), std::string::npos) << status;
             EXPECT_NE(status.find("\nCapEff:\t0000000000000000\n"), std::string::npos) << status;
             EXPECT_NE(status.find("\nCapPrm:\t0000000000000000\n"), std::string::npos) << status;
-            EXPECT_NE(ReadFile(dir_ + "/server.log").find("Running as nobody, not root"), std::string::npos);
-            std::string children = ReadFile("/proc/" + std::to_string(server.Pid()) + "/task/" +
+            EXPECT_NE(ReadWholeFile(dir_ + "/server.log").find("Running as nobody, not root"), std::string::npos);
+            std::string children = ReadWholeFile("/proc/" + std::to_string(server.Pid()) + "/task/" +
                                             std::to_string(server.Pid()) + "/children");
             int checkers = 0;
             std::istringstream pids(children);
             for (std::string pid; pids >> pid;) {
-                if (ReadFile("/proc/" + pid + "/cmdline").find("--checker") == std::string::npos) continue;
+                if (ReadWholeFile("/proc/" + pid + "/cmdline").find("--checker") == std::string::npos) continue;
                 checkers++;
-                EXPECT_NE(ReadFile("/proc/" + pid + "/status").find("\nUid:\t65534\t65534\t65534\t65534\n"),
+                EXPECT_NE(ReadWholeFile("/proc/" + pid + "/status").find("\nUid:\t65534\t65534\t65534\t65534\n"),
                           std::string::npos);
                 if (CheckerMemoryCapped) {
-                    EXPECT_NE(ReadFile("/proc/" + pid + "/limits").find("Max address space         " +
+                    EXPECT_NE(ReadWholeFile("/proc/" + pid + "/limits").find("Max address space         " +
                                                                        std::to_string(CheckerMemoryBytes)),
                               std::string::npos)
-                        << ReadFile("/proc/" + pid + "/limits");
+                        << ReadWholeFile("/proc/" + pid + "/limits");
                 }
-                EXPECT_NE(ReadFile("/proc/" + pid + "/limits").find("Max file size             0"), std::string::npos);
+                EXPECT_NE(ReadWholeFile("/proc/" + pid + "/limits").find("Max file size             0"), std::string::npos);
             }
             EXPECT_GT(checkers, 0) << children;
         }
@@ -369,8 +341,8 @@ TEST_F(AbusiveClients, APasswordInTheDatabaseUrlNeverReachesTheLogOrTheProcessLi
     {
         ScoreServerProcess server(url, dir_ + "/server.log");
         if (cluster) {
-            ASSERT_NE(server.Port(), 0) << ReadFile(dir_ + "/server.log");
-            std::string cmdline = ReadFile("/proc/" + std::to_string(server.Pid()) + "/cmdline");
+            ASSERT_NE(server.Port(), 0) << ReadWholeFile(dir_ + "/server.log");
+            std::string cmdline = ReadWholeFile("/proc/" + std::to_string(server.Pid()) + "/cmdline");
             EXPECT_EQ(cmdline.find("Sekrit"), std::string::npos) << cmdline;
             EXPECT_NE(cmdline.find("gobbit:***@"), std::string::npos) << cmdline;
         }
@@ -382,7 +354,7 @@ TEST_F(AbusiveClients, APasswordInTheDatabaseUrlNeverReachesTheLogOrTheProcessLi
                             "postgresql://gobbit:Sekrit%zz@127.0.0.1:1/none"}) {
         ScoreServerProcess server(bad, dir_ + "/failed.log");
         EXPECT_EQ(server.Port(), 0);
-        std::string log = ReadFile(dir_ + "/failed.log");
+        std::string log = ReadWholeFile(dir_ + "/failed.log");
         EXPECT_NE(log.find("cannot open postgresql://"), std::string::npos) << log;
         EXPECT_EQ(log.find("Sekrit"), std::string::npos) << log;
     }
